@@ -180,11 +180,12 @@ TEST(PublishSite, AddressesOfTheCommandLine)
         const char *folder;
     } cases[] = {
         {"sftp://kae@example.jp:2222/albums/", true, publish::Protocol::Sftp, true, "example.jp", 2222, "kae", "/albums"},
-        {"ftps://kae@example.jp/", true, publish::Protocol::Ftps, true, "example.jp", 0, "kae", "/"},
+        {"ftps://kae@example.jp/", true, publish::Protocol::Ftps, true, "example.jp", 0, "kae", ""},
+        {"sftp://kae@example.jp/~/albums/", true, publish::Protocol::Sftp, true, "example.jp", 0, "kae", "albums"},
         {"davs://kae@example.jp/dav/albums", true, publish::Protocol::WebDav, true, "example.jp", 0, "kae", "/dav/albums"},
         {"dav://kae@127.0.0.1:8080/albums/", true, publish::Protocol::WebDav, false, "127.0.0.1", 8080, "kae", "/albums"},
         {"dav://kae@example.jp/albums/", false, {}, {}, "", 0, "", ""},
-        {"ftp://kae@example.jp/albums/", true, publish::Protocol::Ftp, false, "example.jp", 0, "kae", "/albums"},
+        {"ftp://kae@example.jp/albums/", true, publish::Protocol::Ftp, true, "example.jp", 0, "kae", "/albums"},
         {"sftp://kae:secret@example.jp/", false, {}, {}, "", 0, "", ""},
         {"http://example.jp/", false, {}, {}, "", 0, "", ""},
     };
@@ -207,6 +208,8 @@ TEST(PublishSite, AddressesOfTheCommandLine)
     site.folder = QStringLiteral("/albums");
     site.url = QStringLiteral("https://example.jp/albums");
     EXPECT_EQ(publish::remoteFolder(site, QStringLiteral("trip")), QByteArray("/albums/trip"));
+    site.folder.clear();
+    EXPECT_EQ(publish::remoteFolder(site, QStringLiteral("trip")), QByteArray("trip"));
     EXPECT_EQ(publish::publicAddress(site, QStringLiteral("夏 旅"), QStringLiteral("index.html")),
         QStringLiteral("https://example.jp/albums/%E5%A4%8F%20%E6%97%85/index.html"));
 }
